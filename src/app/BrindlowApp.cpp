@@ -17,6 +17,7 @@
 #include "window/FirstSessionWarmUp.h"
 #include "theme/AppearanceController.h"
 #include "theme/DesktopColorScheme.h"
+#include "theme/SymbolIcon.h"
 #include "theme/TerminalRetheming.h"
 #include "SessionTerminalSettings.h"
 #include "StoreServices.h"
@@ -49,10 +50,21 @@ std::unique_ptr<BackgroundWorker> readFontsAhead(std::shared_future<void> fontCo
     return worker;
 }
 
+std::unique_ptr<BackgroundWorker> readSymbolsAhead()
+{
+    auto worker = std::make_unique<BackgroundWorker>();
+    worker->run([]() -> BackgroundWorker::Finish {
+        SymbolIcon::readAllDrawings();
+        return {};
+    });
+    return worker;
+}
+
 }  // namespace
 
 BrindlowApp::BrindlowApp(std::shared_future<void> fontConfiguration)
     : m_fontReading(readFontsAhead(std::move(fontConfiguration))),
+      m_symbolReading(readSymbolsAhead()),
       m_terminals(std::make_unique<TerminalReserve>(
           m_clock, [](IMETerminalView& terminal) { SessionTerminalSettings::apply(terminal); })),
       m_desktop(std::make_unique<DesktopColorScheme>()),

@@ -35,6 +35,8 @@ private:
     SystemRuntimeClock m_clock;
     // Reads the installed fonts while the store and the window are built.
     std::unique_ptr<BackgroundWorker> m_fontReading;
+    // Reads the bundled symbols' drawings meanwhile.
+    std::unique_ptr<BackgroundWorker> m_symbolReading;
     // The sessions' terminals come from it; it outlives the store that asks for them.
     std::unique_ptr<TerminalReserve> m_terminals;
     std::unique_ptr<DesktopColorScheme> m_desktop;

@@ -12,7 +12,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
+
+#include <thread>
 
 class SymbolIconTest : public TempHomeTest {};
 
@@ -100,4 +104,35 @@ TEST_F(SymbolIconTest, ABundledIconTakesTheTextColourOfThePaletteItIsPaintedUnde
         EXPECT_EQ(image.pixelColor(12, 12).rgb(), QApplication::palette().color(QPalette::WindowText).rgb()) << kind;
     }
     QApplication::setPalette(saved);
+}
+
+TEST_F(SymbolIconTest, SymbolsDrawnWhileTheDrawingsAreReadAheadOnAnotherThreadAreTheBundledDrawings)
+{
+    const QStringList files = QDir(QStringLiteral(":/symbols")).entryList({QStringLiteral("*.svg")}, QDir::Files);
+    ASSERT_GT(files.size(), 20);
+    // An odd size no other test draws at, so that every shape here is rasterised now.
+    constexpr int kSize = 23;
+    std::thread reader([] { SymbolIcon::readAllDrawings(); });
+    QHash<QString, QImage> drawn;
+    for (const QString& file : files)
+        drawn.insert(file, SymbolIcon::tinted(file.chopped(4), Qt::black, kSize).toImage());
+    reader.join();
+    for (const QString& file : files) {
+        QSvgRenderer bundled(QStringLiteral(":/symbols/") + file);
+        ASSERT_TRUE(bundled.isValid()) << file.toStdString();
+        QImage expected(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            bundled.render(&painter);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(expected.rect(), Qt::black);
+        }
+        EXPECT_EQ(drawn.value(file).convertToFormat(QImage::Format_ARGB32_Premultiplied), expected)
+            << file.toStdString();
+    }
+    // Read ahead, a symbol is still drawn at any size.
+    const QImage larger = SymbolIcon::tinted(QStringLiteral("play.fill"), Qt::black, 31).toImage();
+    ASSERT_EQ(larger.size(), QSize(31, 31));
+    EXPECT_EQ(larger.pixelColor(15, 15).alpha(), 255) << "the triangle's middle";
 }

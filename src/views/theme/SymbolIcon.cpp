@@ -1,11 +1,13 @@
 #include "theme/SymbolIcon.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QStyle>
 #include <QSvgRenderer>
@@ -76,6 +78,50 @@ QString bundledPath(const QString& symbol)
     return QStringLiteral(":/symbols/") + symbol + QStringLiteral(".svg");
 }
 
+// The bundled drawings read so far, one each, whichever thread read it: the window's first frame
+// draws a score of symbols, so a worker reads them all ahead (SymbolIcon::readAllDrawings) while the
+// GUI thread reads any it needs before the worker got to it.
+class BundledDrawings {
+public:
+    static BundledDrawings& shared()
+    {
+        // Never destroyed: the readers are objects of the application's.
+        static auto& drawings = *new BundledDrawings;
+        return drawings;
+    }
+
+    // Null when no drawing of that name is bundled, which is not kept: a preset's own symbol name comes
+    // from its file, and the bundled ones are few.
+    std::shared_ptr<QSvgRenderer> of(const QString& symbol)
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (std::shared_ptr<QSvgRenderer> found = m_drawings.value(symbol))
+                return found;
+        }
+        const QString path = bundledPath(symbol);
+        if (!QFile::exists(path))
+            return nullptr;
+        auto drawing = std::make_shared<QSvgRenderer>(path);
+        if (!drawing->isValid())
+            return nullptr;
+        const QMutexLocker lock(&m_mutex);
+        // Read on both threads at once: the one kept first serves both, and the other goes on the thread
+        // that read it.
+        if (std::shared_ptr<QSvgRenderer> found = m_drawings.value(symbol))
+            return found;
+        // Drawn on the GUI thread only.
+        if (const QCoreApplication* application = QCoreApplication::instance())
+            drawing->moveToThread(application->thread());
+        m_drawings.insert(symbol, drawing);
+        return drawing;
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, std::shared_ptr<QSvgRenderer>> m_drawings;
+};
+
 // The bundled drawing rasterised at `pixels` square, in any colour: a symbol is drawn in several
 // colours (selected, hovered, each appearance), and reading its drawing again for each would cost more
 // than all the rest of a look. Transparent when the drawing cannot be read.
@@ -85,20 +131,9 @@ QImage shapeOf(const QString& symbol, int pixels)
     const QPair<QString, int> key {symbol, pixels};
     if (const auto found = shapes.constFind(key); found != shapes.constEnd())
         return *found;
-    // Read once per symbol, as the same symbol is drawn at several sizes; a preset's own symbol name
-    // comes from its file, hence the same bound as the looks. Never destroyed, as the looks: the
-    // readers are objects of the application's.
-    static auto& drawings = *new QHash<QString, std::shared_ptr<QSvgRenderer>>;
-    std::shared_ptr<QSvgRenderer> drawing = drawings.value(symbol);
-    if (!drawing) {
-        if (drawings.size() >= kMostTintedLooks)
-            drawings.clear();
-        drawing = std::make_shared<QSvgRenderer>(bundledPath(symbol));
-        drawings.insert(symbol, drawing);
-    }
     QImage shape(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     shape.fill(Qt::transparent);
-    if (drawing->isValid()) {
+    if (const std::shared_ptr<QSvgRenderer> drawing = BundledDrawings::shared().of(symbol)) {
         QPainter painter(&shape);
         drawing->render(&painter);
     }
@@ -144,6 +179,14 @@ private:
 };
 
 }  // namespace
+
+void SymbolIcon::readAllDrawings()
+{
+    registerBundledSymbols();
+    const QStringList files = QDir(QStringLiteral(":/symbols")).entryList({QStringLiteral("*.svg")}, QDir::Files);
+    for (const QString& file : files)
+        (void)BundledDrawings::shared().of(file.chopped(4));
+}
 
 bool SymbolIcon::isBundled(const QString& symbol)
 {

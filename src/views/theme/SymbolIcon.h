@@ -19,4 +19,8 @@ public:
     static QPixmap tinted(const QString& symbol, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
 
     static bool isBundled(const QString& symbol);
+
+    // Reads every bundled drawing, for a worker to do as the application starts: the window's first
+    // frame draws a score of symbols, and reading each there would hold it. Safe beside drawing.
+    static void readAllDrawings();
 };

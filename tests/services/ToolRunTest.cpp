@@ -1,4 +1,5 @@
 #include "FileDescriptor.h"
+#include "ProcessDescriptor.h"
 #include "TempHomeTest.h"
 #include "ToolRun.h"
 
@@ -6,9 +7,11 @@
 #include <QFile>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -135,20 +138,25 @@ TEST_F(ToolRunTest, ACommandLineRunsInTheLoginShellAndGivesItsExitCode)
     EXPECT_EQ(result.standardOutput, "login\n");
 }
 
-TEST_F(ToolRunTest, StopFromAnotherThreadEndsTheRunAndRefusesLaterOnes)
+TEST_F(ToolRunTest, StopFromAnotherThreadEndsTheRunWhatItStartedAndLaterOnes)
 {
     const QByteArray started = QFile::encodeName(home() + QStringLiteral("/started"));
     ASSERT_EQ(::mkfifo(started.constData(), 0600), 0);
     ToolRun run(20s);
     ToolRun::Result result;
-    ToolRun::Invocation invocation = shell(QStringLiteral("echo > \"$1\"; sleep 5; echo finished"));
+    // The child hands over the process it started in the background, then waits for it.
+    ToolRun::Invocation invocation = shell(QStringLiteral("sleep 60 & echo $! > \"$1\"; wait; echo finished"));
     invocation.arguments << QStringLiteral("sh") << QString::fromLocal8Bit(started);
     std::thread worker([&] { result = run.run(invocation); });
+    pid_t background = 0;
+    FileDescriptor startedByTheChild;
     {
         // Opening the pipe waits for the child to open its end: it runs by then.
         QFile notice(QString::fromLocal8Bit(started));
         EXPECT_TRUE(notice.open(QIODevice::ReadOnly));
-        notice.readAll();
+        background = notice.readAll().trimmed().toInt();
+        if (background > 0)
+            startedByTheChild = FileDescriptor(openProcessDescriptor(background));
     }
     run.stop();
     worker.join();
@@ -161,4 +169,13 @@ TEST_F(ToolRunTest, StopFromAnotherThreadEndsTheRunAndRefusesLaterOnes)
     const ToolRun::Result later = run.run(shell(QStringLiteral("true")));
     EXPECT_FALSE(later.started);
     EXPECT_TRUE(later.stopped);
+
+    ASSERT_GT(background, 0) << "the child handed over what it started";
+    ASSERT_TRUE(startedByTheChild.valid()) << "the kernel gives no process descriptors";
+    // Readable once that process has ended; left running, it would sleep for a minute.
+    pollfd ended {startedByTheChild.get(), POLLIN, 0};
+    if (::poll(&ended, 1, 10000) != 1) {
+        ::kill(background, SIGKILL);
+        ADD_FAILURE() << "what the child started in the background still ran";
+    }
 }

@@ -74,6 +74,29 @@ class VirtualDisplay:
         self.server.wait()
 
 
+class SessionBus:
+    """A D-Bus session bus of its own, as a desktop session has. Without one, a Qt program asks for it at its
+    window's first text (for accessibility), and the D-Bus library forks the program to start dbus-launch."""
+
+    def __enter__(self):
+        if not shutil.which("dbus-daemon"):
+            fail("dbus-daemon is not installed (Debian package dbus-daemon)")
+        self.folder = Path(tempfile.mkdtemp(prefix="brindlow-bench-bus-"))
+        self.daemon = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+             f"--address=unix:path={self.folder / 'bus'}"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.address = self.daemon.stdout.readline().strip()
+        if not self.address:
+            fail("dbus-daemon did not start")
+        return self
+
+    def __exit__(self, *exc):
+        self.daemon.terminate()
+        self.daemon.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 class Workspace:
     """A throwaway home, with a session tool whose command line is fixed by the benchmark."""
 

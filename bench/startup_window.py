@@ -11,6 +11,7 @@ skills each against Brindlow with no project (goal 1.1x), in time to the window 
 resident set once the app has settled after its start). The two take turns; a first start of each is not
 counted, as it fills the caches of the display and the file system."""
 
+import contextlib
 import itertools
 import subprocess
 import time
@@ -52,6 +53,8 @@ def start_to_map(options, display, program, prepare=None, measure_memory=False, 
     """(milliseconds to the window mapped, resident MB once settled or None) of `program` on a new home."""
     workspace = benchlib.Workspace(options, display, "exec sleep 3600")
     workspace.environment.update(environment or {})
+    if options.bus_address:
+        workspace.environment["DBUS_SESSION_BUS_ADDRESS"] = options.bus_address
     timer = None
     try:
         if prepare:
@@ -81,7 +84,9 @@ def main():
         parser.add_argument("--projects", type=int, default=0,
                             help="registered projects (default 0: Brindlow on an empty home against an empty window)"),
         parser.add_argument("--agents", type=int, default=20, help="agents in each project"),
-        parser.add_argument("--skills", type=int, default=10, help="skills in each project")))
+        parser.add_argument("--skills", type=int, default=10, help="skills in each project"),
+        parser.add_argument("--session-bus", action="store_true",
+                            help="run every program on a D-Bus session bus of its own, as in a desktop session")))
     for program in ("WindowMapTimer", "EmptyWindow", "BenchHome"):
         if not (options.bench / program).exists():
             benchlib.fail(f"{program} is missing from the build")
@@ -101,7 +106,9 @@ def main():
                                        environment={"QT_XCB_GL_INTEGRATION": "none"})]
 
     results = []
-    with benchlib.VirtualDisplay() as display:
+    bus = benchlib.SessionBus() if options.session_bus else contextlib.nullcontext()
+    with benchlib.VirtualDisplay() as display, bus as session_bus:
+        options.bus_address = session_bus.address if session_bus else None
         for run in runs:
             run(display)
         # A start right after another program's exit is slower here, so the rounds take the programs in
@@ -111,6 +118,7 @@ def main():
             order = orders[number % len(orders)]
             timed = {which: runs[which](display) for which in order}
             results.append([timed[which] for which in range(len(runs))])
+    where = " on a session bus" if options.session_bus else ""
     measured = benchlib.median([r[0][0] for r in results])
     baseline = benchlib.median([r[1][0] for r in results])
     ratio = benchlib.median([r[0][0] / r[1][0] for r in results])
@@ -118,14 +126,14 @@ def main():
         memory = benchlib.median([r[0][1] for r in results])
         baseline_memory = benchlib.median([r[1][1] for r in results])
         memory_ratio = benchlib.median([r[0][1] / r[1][1] for r in results])
-        print(f"startup, {options.projects} projects of {options.agents} agents and {options.skills} skills: window mapped "
+        print(f"startup{where}, {options.projects} projects of {options.agents} agents and {options.skills} skills: window mapped "
               f"after {measured:.0f} ms, {memory:.0f} MB; the app with no project {baseline:.0f} ms, "
               f"{baseline_memory:.0f} MB: {ratio:.2f}x in time, {memory_ratio:.2f}x in memory (goal <= 1.1x; "
               f"median of {rounds})")
     else:
         without_driver = benchlib.median([r[2][0] for r in results])
         ratio_without_driver = benchlib.median([r[0][0] / r[2][0] for r in results])
-        print(f"startup: window mapped after {measured:.0f} ms on an empty home, an empty QMainWindow after "
+        print(f"startup{where}: window mapped after {measured:.0f} ms on an empty home, an empty QMainWindow after "
               f"{baseline:.0f} ms: {ratio:.2f}x (goal <= 1.2x; median of {rounds}); the empty window without "
               f"the OpenGL driver after {without_driver:.0f} ms: {ratio_without_driver:.2f}x")
 

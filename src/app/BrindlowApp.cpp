@@ -31,40 +31,39 @@ namespace {
 
 constexpr std::chrono::milliseconds kCatalogueLoadLimit {1000};
 
+// Work whose result lands in caches shared with the GUI thread, so that the window's build finds it done
+// rather than doing it: nothing is handed back.
+std::unique_ptr<BackgroundWorker> doAhead(std::function<void()> work)
+{
+    auto worker = std::make_unique<BackgroundWorker>();
+    worker->run([work = std::move(work)]() -> BackgroundWorker::Finish {
+        work();
+        return {};
+    });
+    return worker;
+}
+
 // The window's first text would list the installed fonts and look up the interface font's fallbacks
 // on the GUI thread; done on a worker meanwhile (Qt's font database is thread-safe and keeps them for
 // every thread), the window finds them done, or waits only for the rest. The worker first waits for the
 // configuration read that main() started, so that it is not read twice at once.
 std::unique_ptr<BackgroundWorker> readFontsAhead(std::shared_future<void> fontConfiguration)
 {
-    auto worker = std::make_unique<BackgroundWorker>();
-    worker->run([font = QApplication::font(), fontConfiguration]() -> BackgroundWorker::Finish {
+    return doAhead([font = QApplication::font(), fontConfiguration] {
         fontConfiguration.wait();
         (void)QFontDatabase().families();
         const QFontMetrics metrics(font);
         (void)metrics.height();
         // Text in a script has fallbacks of its own: the window's labels are Latin.
         (void)metrics.horizontalAdvance(QStringLiteral("Brindlow"));
-        return {};
     });
-    return worker;
-}
-
-std::unique_ptr<BackgroundWorker> readSymbolsAhead()
-{
-    auto worker = std::make_unique<BackgroundWorker>();
-    worker->run([]() -> BackgroundWorker::Finish {
-        SymbolIcon::readAllDrawings();
-        return {};
-    });
-    return worker;
 }
 
 }  // namespace
 
 BrindlowApp::BrindlowApp(std::shared_future<void> fontConfiguration)
     : m_fontReading(readFontsAhead(std::move(fontConfiguration))),
-      m_symbolReading(readSymbolsAhead()),
+      m_symbolReading(doAhead(&SymbolIcon::readAllDrawings)),
       m_terminals(std::make_unique<TerminalReserve>(
           m_clock, [](IMETerminalView& terminal) { SessionTerminalSettings::apply(terminal); })),
       m_desktop(std::make_unique<DesktopColorScheme>()),

@@ -47,11 +47,11 @@ void ScopeDestination::browse(const QString& startAt)
 
 void ScopeDestination::show(const QString& location, const L10n& l10n) const
 {
-    const bool projectRowWasShown = !m_rows.project.row->isHidden();
+    const bool projectRowWasHidden = m_rows.project.row->isHidden();
     m_rows.showDestination(m_scope, projectFolder(), location, l10n);
     // The sheet keeps to its rows: an open sheet would otherwise keep the height of the project row
     // after it goes, and spread that room around the rest. Only then: this runs at every key typed in
     // the sheet, and a height the user gave it stays.
-    if (!m_rows.project.row->isHidden() != projectRowWasShown)
+    if (m_rows.project.row->isHidden() != projectRowWasHidden)
         m_owner->window()->adjustSize();
 }
